@@ -22,8 +22,8 @@ std::string OnlyRequest(ScriptedServer& server) {
 
 TEST(HttpRequest, GetWithCredentialsInTheUrlAndEveryOptionalLine) {
   ScriptedServer server({{Send(kOk)}});
-  THttpCli http;
-  TMemoryStream body;
+  HttpClient http;
+  MemoryStream body;
   http.URL = "http://joe:se%20cret@127.0.0.1:" + std::to_string(server.Port()) + "/a/b?x=1";
   http.ReceiveStream = &body;
   http.Sender = "me@example.com";
@@ -35,7 +35,7 @@ TEST(HttpRequest, GetWithCredentialsInTheUrlAndEveryOptionalLine) {
   http.ContentTypePost = "text/never-for-get";
   http.ProxyUsername = "ignored-without-proxy";
   std::vector<std::string> commands;
-  http.OnCommand = [&](THttpCli*, const std::string& line) { commands.push_back(line); };
+  http.OnCommand = [&](HttpClient*, const std::string& line) { commands.push_back(line); };
   http.Get();
 
   EXPECT_EQ(OnlyRequest(server),
@@ -59,9 +59,9 @@ TEST(HttpRequest, GetWithCredentialsInTheUrlAndEveryOptionalLine) {
 TEST(HttpRequest, LoginPostDirectAndThroughAProxyWithCredentials) {
   const std::string form = "login=a+b&passwd=x%2Dy&enter=Enter&frames=no&curmbox=ACTIVE&js=no";
   ScriptedServer server({{Send(kOk)}, {Send(kOk)}});
-  THttpCli http;
+  HttpClient http;
   http.NoCache = true;
-  TMemoryStream post, body;
+  MemoryStream post, body;
   post.WriteString(form);
   post.Seek(0);
   http.PostStream = &post;
@@ -89,7 +89,7 @@ TEST(HttpRequest, LoginPostDirectAndThroughAProxyWithCredentials) {
 
 TEST(HttpRequest, ProxyGetKeepsTheUrlPortAndSendsNoCredentialsWithoutUser) {
   ScriptedServer server({{Send(kOk)}});
-  THttpCli http;
+  HttpClient http;
   http.URL = "http://192.0.2.20:8080/logout?s=1";
   http.Proxy = server.HostPort();
   http.ProxyPort = "1";  // unused: the proxy text carries its port
@@ -100,14 +100,14 @@ TEST(HttpRequest, ProxyGetKeepsTheUrlPortAndSendsNoCredentialsWithoutUser) {
 
 TEST(HttpRequest, EmptyPostSendsZeroLengthAndItsEvents) {
   ScriptedServer server({{Send(kOk)}});
-  THttpCli http;
-  TMemoryStream post;
+  HttpClient http;
+  MemoryStream post;
   http.PostStream = &post;
   http.URL = server.Url("/p");
   std::string events;
-  http.OnSendBegin = [&](THttpCli*) { events += "begin "; };
-  http.OnSendData = [&](THttpCli*, const char*, std::int32_t) { events += "data "; };
-  http.OnSendEnd = [&](THttpCli*) { events += "end"; };
+  http.OnSendBegin = [&](HttpClient*) { events += "begin "; };
+  http.OnSendData = [&](HttpClient*, const char*, std::int32_t) { events += "data "; };
+  http.OnSendEnd = [&](HttpClient*) { events += "end"; };
   http.Post();
   EXPECT_EQ(OnlyRequest(server),
             "POST /p HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\nHost: 127.0.0.1\r\n"
@@ -119,12 +119,12 @@ TEST(HttpRequest, LargePostBodyArrivesWholeInChunks) {
   std::string payload(100000, '\0');
   for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7 % 251);
   ScriptedServer server({{Send(kOk)}});
-  THttpCli http;
-  TMemoryStream post;
+  HttpClient http;
+  MemoryStream post;
   post.WriteString(payload);
   post.Seek(0);
   int chunks = 0;
-  http.OnSendData = [&](THttpCli*, const char*, std::int32_t len) {
+  http.OnSendData = [&](HttpClient*, const char*, std::int32_t len) {
     ++chunks;
     EXPECT_LE(len, 8192);
   };
@@ -137,39 +137,39 @@ TEST(HttpRequest, LargePostBodyArrivesWholeInChunks) {
 }
 
 TEST(HttpRequest, RefusalsComeBeforeAnythingChanges) {
-  THttpCli http;
+  HttpClient http;
   http.URL = "http://127.0.0.1/";
   try {
     http.Post();
     FAIL();
-  } catch (const EHttpException& e) {
+  } catch (const HttpError& e) {
     EXPECT_STREQ(e.what(), "HTTP component has nothing to post");
     EXPECT_EQ(e.Code, 2);
   }
-  const std::pair<std::string THttpCli::*, std::string> bad[] = {
-      {&THttpCli::URL, "http://127.0.0.1/x\r\nEvil: 1"}, {&THttpCli::Cookie, "a\nb"},
-      {&THttpCli::ProxyUsername, std::string("u\0", 2)}, {&THttpCli::Agent, "a\rb"}};
+  const std::pair<std::string HttpClient::*, std::string> bad[] = {
+      {&HttpClient::URL, "http://127.0.0.1/x\r\nEvil: 1"}, {&HttpClient::Cookie, "a\nb"},
+      {&HttpClient::ProxyUsername, std::string("u\0", 2)}, {&HttpClient::Agent, "a\rb"}};
   for (const auto& [member, value] : bad) {
-    THttpCli client;
+    HttpClient client;
     client.URL = "http://127.0.0.1/";
     client.*member = value;
     try {
       client.Get();
       FAIL() << value;
-    } catch (const EHttpException& e) {
+    } catch (const HttpError& e) {
       EXPECT_EQ(e.Code, kHttpBadProperty);
       EXPECT_NE(std::string(e.what()).find("CR, LF or NUL"), std::string::npos);
     }
     EXPECT_EQ(client.ClientState(), hsIdle);
   }
   for (const auto& [url, proxy] : {std::pair{"/cgi-bin/start", ""}, {"http://:80/x", ""}, {"http://h/", ":3128"}}) {
-    THttpCli client;
+    HttpClient client;
     client.URL = url;
     client.Proxy = proxy;
     try {
       client.Get();
       FAIL() << url;
-    } catch (const EHttpException& e) {
+    } catch (const HttpError& e) {
       EXPECT_EQ(e.Code, kHttpNoHost);
     }
   }
