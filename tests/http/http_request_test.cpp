@@ -21,7 +21,7 @@ std::string OnlyRequest(ScriptedServer& server) {
 }  // namespace
 
 TEST(HttpRequest, GetWithCredentialsInTheUrlAndEveryOptionalLine) {
-  ScriptedServer server({{Send(kOk)}});
+  ScriptedServer server({{Send(kOk)}, {Send(kOk)}});
   HttpClient http;
   MemoryStream body;
   http.URL = "http://joe:se%20cret@127.0.0.1:" + std::to_string(server.Port()) + "/a/b?x=1";
@@ -38,7 +38,8 @@ TEST(HttpRequest, GetWithCredentialsInTheUrlAndEveryOptionalLine) {
   http.OnCommand = [&](HttpClient*, const std::string& line) { commands.push_back(line); };
   http.Get();
 
-  EXPECT_EQ(OnlyRequest(server),
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0],
             "GET /a/b?x=1 HTTP/1.0\r\n"
             "From: me@example.com\r\n"
             "Referer: http://ref/\r\n"
@@ -51,9 +52,16 @@ TEST(HttpRequest, GetWithCredentialsInTheUrlAndEveryOptionalLine) {
             "\r\n");
   EXPECT_EQ(commands.size(), 10u);
   EXPECT_EQ(commands.back(), "");
-  EXPECT_EQ(http.Username, "joe");  // taken from the URL and kept
   EXPECT_EQ(body.Bytes(), "body");
   EXPECT_EQ(http.StatusCode(), 200);
+
+  // The URL's credentials served that request only.
+  EXPECT_EQ(http.Username, "");
+  EXPECT_EQ(http.Password, "");
+  http.URL = server.Url("/next");
+  http.Get();
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].find("Authorization"), std::string::npos) << server.Requests()[1];
 }
 
 TEST(HttpRequest, LoginPostDirectAndThroughAProxyWithCredentials) {
