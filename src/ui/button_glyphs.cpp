@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/button_glyphs.h"
 
 #include <QPainter>
